@@ -1,51 +1,56 @@
 #include "core/clientserviceinfo.h"
 #include "platform/linux/linuxplatform.h"
+#include "tests/platform/scopedvariable.h"
 #include "tests/support/testfiles.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-namespace {
-
-// Sets one environment variable (a null value clears it) until the end of the scope.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char *name, const QByteArray &value)
-        : m_name(name), m_saved(qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray())
-    {
-        value.isNull() ? qunsetenv(name) : qputenv(name, value);
-    }
-    ~ScopedVariable() { m_saved.isNull() ? qunsetenv(m_name) : qputenv(m_name, m_saved); }
-
-private:
-    const char *m_name;
-    QByteArray m_saved;
-};
-
-} // namespace
-
 TEST(LinuxPlatform, ProxyComesFromHttpProxyThenHTTP_PROXY)
 {
-    // Each row follows one with another port: a value left from the row before shows.
-    const std::tuple<const char *, const char *, const char *, qint32> cases[] = {
-        {"http://proxy.example:3128/", nullptr, "proxy.example", 3128},
-        {nullptr, "10.0.0.1:8080", "10.0.0.1", 8080},
-        {"HTTP://proxy.example/", nullptr, "", 0},
-        {"lower:1", "upper:2", "lower", 1},
-        {"proxy.example:port", nullptr, "proxy.example", 0},
-        {"", "upper:2", "upper", 2},
-        {nullptr, nullptr, "", 0},
+    // Each row follows one with another value: a value left from the row before shows.
+    const std::tuple<const char *, const char *, const char *, qint32, QByteArray> cases[] = {
+        {"http://proxy.example:3128/", nullptr, "proxy.example", 3128, {}},
+        {nullptr, "10.0.0.1:8080", "10.0.0.1", 8080, {}},
+        {"HTTP://proxy.example/", nullptr, "proxy.example", 80, {}},
+        {"lower:1", "upper:2", "lower", 1, {}},
+        {"http://us%40er:pa%3Ass@word@[::1]:3128", nullptr, "::1", 3128, "us@er:pa:ss@word"},
+        {"  http://solo@proxy.example  ", nullptr, "proxy.example", 80, "solo:"},
+        {"", "upper:2", "upper", 2, {}},
+        // Unusable: no proxy rather than a guess.
+        {"proxy.example:port", nullptr, "", 0, {}},
+        {"http://proxy.example:0", nullptr, "", 0, {}},
+        {"http://proxy.example:65536", nullptr, "", 0, {}},
+        {"socks5://proxy.example:1080", nullptr, "", 0, {}},
+        {"http://user:pw@", nullptr, "", 0, {}},
+        {"[::1:3128", nullptr, "", 0, {}},
+        {nullptr, nullptr, "", 0, {}},
     };
     TClientServiceInfo info;
-    for (const auto &[lower, upper, host, port] : cases) {
+    for (const auto &[lower, upper, host, port, credentials] : cases) {
         const ScopedVariable lowerCase("http_proxy", lower), upperCase("HTTP_PROXY", upper);
         LinuxPlatform().LookupProxyAndBrowser(info);
-        EXPECT_EQ(std::pair(info.ProxyHost.toStdString(), info.ProxyPort),
-                  std::pair(std::string(host), port))
+        EXPECT_EQ(std::tuple(info.ProxyHost.toStdString(), info.ProxyPort, info.ProxyCredentials),
+                  std::tuple(std::string(host), port, credentials))
             << lower << " / " << upper;
     }
+}
+
+TEST(LinuxPlatform, NoProxyListsComeFromno_proxyThenNO_PROXY)
+{
+    TClientServiceInfo info;
+    {
+        const ScopedVariable lower("no_proxy", " localhost,.example.com  10.0.0.0/8,,"),
+            upper("NO_PROXY", "ignored");
+        LinuxPlatform().LookupProxyAndBrowser(info);
+        EXPECT_EQ(info.ProxyBypass,
+                  QStringList({QStringLiteral("localhost"), QStringLiteral(".example.com"),
+                               QStringLiteral("10.0.0.0/8")}));
+    }
+    const ScopedVariable lower("no_proxy", nullptr), upper("NO_PROXY", "*");
+    LinuxPlatform().LookupProxyAndBrowser(info);
+    EXPECT_EQ(info.ProxyBypass, QStringList{QStringLiteral("*")});
 }
 
 TEST(LinuxPlatform, AutostartEntryAndInstanceLockLiveInTheXdgDirectories)
